@@ -4,7 +4,9 @@
 #include "serveroptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace korvana::api {
 
@@ -13,6 +15,15 @@ QString defaultDatabasePath()
     // GenericDataLocation honours $XDG_DATA_HOME and falls back to ~/.local/share.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/korvana/server.sqlite");
+}
+
+QString defaultInstanceName()
+{
+    QString name;
+    for (const QChar c : QSysInfo::machineHostName().toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            name += c;
+    return name.isEmpty() ? QStringLiteral("k") : name.left(32);
 }
 
 std::expected<ServerOptions, QString> parseServerOptions(const QStringList &arguments)
@@ -25,8 +36,23 @@ std::expected<ServerOptions, QString> parseServerOptions(const QStringList &argu
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("port"), QStringLiteral("8765"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite database file."),
-                                QStringLiteral("path"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("SQLite database file, or a PostgreSQL database shared by several servers: "
+                       "postgresql://user:password@host:port/dbname."),
+        QStringLiteral("path|url"));
+    const QCommandLineOption instance(
+        QStringLiteral("instance"),
+        QStringLiteral("This server's name (letters and digits) among those sharing a database; "
+                       "it starts the ids of the rooms it creates. Default: from the host name."),
+        QStringLiteral("name"));
+    const QCommandLineOption advertise(
+        QStringLiteral("advertise"),
+        QStringLiteral("Address at which the other servers sharing the database reach this one "
+                       "(default: http://<host>:<port>)."),
+        QStringLiteral("url"));
+    QCommandLineOption leaseMs(QStringLiteral("lease-ms"), {}, QStringLiteral("ms"));
+    leaseMs.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption botDelay(QStringLiteral("bot-delay-ms"),
                                       QStringLiteral("Pause before each bot move."),
                                       QStringLiteral("ms"), QStringLiteral("600"));
@@ -63,7 +89,8 @@ std::expected<ServerOptions, QString> parseServerOptions(const QStringList &argu
                        "appears only when complete (an older one is replaced)."),
         QStringLiteral("file"));
     parser.addOptions({host, port, db, botDelay, seed, cert, key, admin, tokenTtl, idle, fastHash,
-                       maxConnections, perAddress, noHeldPolls, backup});
+                       maxConnections, perAddress, noHeldPolls, backup, instance, advertise,
+                       leaseMs});
     if (!parser.parse(arguments))
         return std::unexpected(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -137,6 +164,19 @@ std::expected<ServerOptions, QString> parseServerOptions(const QStringList &argu
         if (options.backupPath.isEmpty())
             return std::unexpected(QStringLiteral("--backup needs a file"));
     }
+    options.instance = parser.isSet(instance) ? last(instance) : defaultInstanceName();
+    if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9]{1,32}$"))
+             .match(options.instance)
+             .hasMatch())
+        return std::unexpected(QStringLiteral("--instance must be 1 to 32 letters and digits"));
+    if (parser.isSet(leaseMs)) {
+        const auto v = number(leaseMs, 100, 3'600'000);
+        if (!v)
+            return std::unexpected(QStringLiteral("--lease-ms must be 100..3600000"));
+        options.leaseMs = int(*v);
+    }
+    if (parser.isSet(advertise))
+        options.advertisedUrl = last(advertise);
     if (!parser.positionalArguments().isEmpty())
         return std::unexpected(QStringLiteral("unexpected argument: ") +
                                parser.positionalArguments().constFirst());

@@ -3,14 +3,30 @@
 
 #pragma once
 
+#include "dialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 namespace korvana::store {
 
-// One SQLite connection (WAL), used on the thread that opened it. Creates the schema on open.
+// Where --db points: a SQLite file, or a PostgreSQL database named by a URL.
+struct Location
+{
+    Dialect dialect;
+    QString file; // SQLite
+    QString host, user, password, name;
+    int port = 5432;
+};
+// "postgresql://user:password@host:port/dbname" (or "postgres://") or a file path.
+[[nodiscard]] std::expected<Location, QString> locate(const QString &spec);
+[[nodiscard]] bool isDatabaseUrl(const QString &spec);
+
+// One connection (SQLite in WAL mode, or PostgreSQL), used on the thread that opened it.
+// Creates or migrates the schema on open.
 class Database
 {
 public:
@@ -19,12 +35,19 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens or creates the file (and its folder); false with errorString() on failure.
-    bool open(const QString &path);
+    // Opens or creates the file (and its folder), or connects to the database of a URL; false
+    // with errorString() on failure.
+    bool open(const QString &spec);
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     [[nodiscard]] QString errorString() const { return m_error; }
     [[nodiscard]] QSqlDatabase &connection() { return m_db; }
+    [[nodiscard]] const Dialect &dialect() const { return m_location.dialect; }
+    // Several servers share it (PostgreSQL): rooms have owners, changes are announced.
+    [[nodiscard]] bool isShared() const { return m_location.dialect.shared(); }
+    [[nodiscard]] const Location &location() const { return m_location; }
+    // Announces `payload` on `channel` when the current transaction commits (shared only).
+    bool notify(const QString &channel, const QString &payload);
 
     // A trivial query still answers and the last write did not fail.
     [[nodiscard]] bool isHealthy();
@@ -38,8 +61,16 @@ public:
     bool commit();
     void rollback();
 
+    // A connection to the same place under another name (the listener's); closed by the caller
+    // with QSqlDatabase::removeDatabase(name).
+    static bool connect(QSqlDatabase &db, const Location &location, const QString &name,
+                        QString &error);
+
 private:
+    bool prepareSchema();
+
     QSqlDatabase m_db;
+    Location m_location;
     QString m_name;
     QString m_error;
     bool m_lastWriteOk = true;

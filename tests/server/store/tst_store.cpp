@@ -3,12 +3,15 @@
 
 // The server's SQLite store and its saved form of a room.
 #include "store/database.h"
+#include "store/games.h"
 #include "store/passwords.h"
 #include "store/room.h"
 #include "store/tokens.h"
 #include "store/users.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +117,76 @@ private Q_SLOTS:
             QVERIFY(!outer.commit());
         }
         QVERIFY(!m_db->meta(u"a"_s));
+    }
+
+    // A file of the first schema gains the owners' columns, keeps its rows, and a lease decides
+    // who takes a room.
+    void firstSchemaIsMigratedAndLeasesDecide()
+    {
+        const QString path = m_dir->filePath(u"old.sqlite"_s);
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            for (const char *statement :
+                 {"CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+                  "CREATE TABLE games (room_id TEXT PRIMARY KEY, status TEXT NOT NULL,"
+                  " data BLOB NOT NULL, updated_ms INTEGER NOT NULL)",
+                  "CREATE TABLE sessions (session_id TEXT PRIMARY KEY, room_id TEXT NOT NULL"
+                  " REFERENCES games(room_id) ON DELETE CASCADE)",
+                  "INSERT INTO meta VALUES ('room_counter', 3)",
+                  "INSERT INTO games VALUES ('room-3', 'waiting', x'7b7d', 1)",
+                  "INSERT INTO sessions VALUES ('s1', 'room-3')"})
+                QVERIFY2(q.exec(QString::fromLatin1(statement)), statement);
+        }
+        QSqlDatabase::removeDatabase(u"old"_s);
+        Database db;
+        QVERIFY2(db.open(path), qPrintable(db.errorString()));
+        QCOMPARE(db.meta(u"schema_version"_s), 2);
+        QCOMPARE(db.meta(u"room_counter"_s), 3);
+        GameStore games(db);
+        QCOMPARE(games.roomOfSession(u"s1"_s), u"room-3"_s);
+        QVERIFY(games.claim(u"room-3"_s, {u"a"_s, 10'000, 5}, 1, false));
+        QVERIFY(!games.claim(u"room-3"_s, {u"b"_s, 20'000, 5}, 9'999, false)); // a's lease holds
+        QCOMPARE(games.save(u"room-3"_s, u"waiting"_s, "{}", 2, {u"b"_s, 0, 0}),
+                 GameStore::Saved::NotOwner);
+        QVERIFY(games.claim(u"room-3"_s, {u"b"_s, 20'000, 5}, 10'001, false)); // ran out
+        QCOMPARE(games.load(u"room-3"_s)->owner, u"b"_s);
+    }
+
+    void databaseUrls_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("host"); // empty: a SQLite file; "-": refused
+        QTest::addColumn<int>("port");
+        QTest::addRow("file") << u"/var/lib/k/server.sqlite"_s << QString() << 0;
+        QTest::addRow("full URL") << u"postgresql://k:p%40ss@db.lan:5433/korvana"_s << u"db.lan"_s
+                                  << 5433;
+        QTest::addRow("default port")
+            << u"postgres://k@10.0.0.5/korvana"_s << u"10.0.0.5"_s << 5432;
+        QTest::addRow("no database") << u"postgresql://k@db.lan/"_s << u"-"_s << 0;
+        QTest::addRow("no host") << u"postgresql:///korvana"_s << u"-"_s << 0;
+    }
+    void databaseUrls()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const auto location = locate(spec);
+        QCOMPARE(location.has_value(), host != u"-");
+        if (!location)
+            return;
+        QCOMPARE(location->dialect.shared(), !host.isEmpty());
+        if (host.isEmpty()) {
+            QCOMPARE(location->file, spec);
+            return;
+        }
+        QCOMPARE(location->host, host);
+        QCOMPARE(location->port, port);
+        QCOMPARE(location->name, u"korvana"_s);
+        if (port == 5433)
+            QCOMPARE(location->password, u"p@ss"_s);
     }
 
 private:
