@@ -22,8 +22,8 @@ struct Location
     int port = 5432;
 };
 // "postgresql://user:password@host:port/dbname" (or "postgres://") or a file path.
-[[nodiscard]] std::expected<Location, QString> locate(const QString &spec);
-[[nodiscard]] bool isDatabaseUrl(const QString &spec);
+[[nodiscard]] std::expected<Location, QString> locate(const QString &dbArgument);
+[[nodiscard]] bool isDatabaseUrl(const QString &dbArgument);
 
 // One connection (SQLite in WAL mode, or PostgreSQL), used on the thread that opened it.
 // Creates or migrates the schema on open.
@@ -37,7 +37,7 @@ public:
 
     // Opens or creates the file (and its folder), or connects to the database of a URL; false
     // with errorString() on failure.
-    bool open(const QString &spec);
+    bool open(const QString &dbArgument);
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     [[nodiscard]] QString errorString() const { return m_error; }
